@@ -1,16 +1,63 @@
+#include "testsupport.h"
+#include "text/addresstext.h"
 #include "text/bidirectionaltext.h"
+#include "text/fieldisolation.h"
 #include "text/datetext.h"
 #include "text/filesize.h"
 #include "text/ratingdisplay.h"
 #include "text/shortentext.h"
 
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cmath>
 #include <limits>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether the characters [begin, end) of a line laid out right to left are drawn from left to
+// right in their logical order, measured by the layout's own cursor positions. The first is
+// left out: at the edge of a run the layout reports the edge of the run before.
+bool drawnInLogicalOrder(const QString &line, qsizetype begin, qsizetype end)
+{
+    // Spaced letters take no ligatures ("ff"), inside which cursor positions are not distinct.
+    QFont font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    text.setLineWidth(100000);
+    layout.endLayout();
+    for (qsizetype i = begin + 1; i + 1 < end; ++i) {
+        if (text.cursorToX(int(i)) >= text.cursorToX(int(i + 1)))
+            return false;
+    }
+    return true;
+}
+
+// Every "Version:" value of the shared indexes.
+QStringList corpusVersions(const QString &dir)
+{
+    QStringList versions;
+    static const QRegularExpression field(u"^Version:[ \\t]*(\\S+)"_s, QRegularExpression::MultilineOption);
+    for (QDirIterator it(dir, {u"Packages"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString text = QString::fromUtf8(TestData::readFile(it.next()));
+        for (auto m = field.globalMatch(text); m.hasNext();)
+            versions.append(m.next().captured(1));
+    }
+    return versions;
+}
+
+} // namespace
 
 class TestPackageTexts : public QObject
 {
@@ -81,7 +128,59 @@ private Q_SLOTS:
             QCOMPARE(QString(shown).remove(fsi).remove(pdi), text);
         }
     }
+
+    void dataKeepTheirOwnOrderInsideArabicLabels()
+    {
+        QStringList data{u"1.1-8"_s, u"6.3.0+ios1"_s, u"0.9~beta2"_s, u"2.0-13"_s, u"com.example.tool-2"_s,
+                         u"iphoneos-arm64"_s, u"https://user:***@127.0.0.1:8080/a b/"_s,
+                         u"2026-12-06 14:05"_s};
+        if (const QString dir = TestData::corpusReposDir(); !dir.isEmpty())
+            data += corpusVersions(dir);
+        else
+            qInfo("shared corpus of real indexes not found: its versions are not laid out");
+        const QString label = u"الإصدار: "_s;
+        for (const QString &datum : std::as_const(data)) {
+            const QString line = label + isolateField(datum) + u" عربي"_s;
+            QVERIFY2(drawnInLogicalOrder(line, label.size() + 1, label.size() + 1 + datum.size()), qPrintable(datum));
+        }
+    }
+
+    void controlsInsideAFieldStayInside()
+    {
+        // Text after the field keeps its order whatever opens or closes inside the field.
+        const QString tail = u" abcd"_s;
+        for (const QString &name : {u"x\u202Eyz"_s, u"x\u2069\u202Eyz"_s, u"\u2067\u202Bx"_s, u"\u202D\u2069\u2069y\u202C\u202C"_s}) {
+            const QString line = u"الاسم: "_s + isolateField(name) + tail;
+            QVERIFY2(drawnInLogicalOrder(line, line.size() - 4, line.size()), qPrintable(name));
+        }
+        // Balanced: lone closers left out, open ones closed innermost first; the rest as it is.
+        const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), pdf(QChar(0x202C));
+        QCOMPARE(isolateField(u"a\u2069\u202Cb\u202Ec\u2066d"_s),
+                 fsi + u"ab\u202Ec\u2066d"_s + pdi + pdf + pdi);
+        QCOMPARE(isolateField(u"\u2067\u202Ba\u2069b\u200F"_s), fsi + u"\u2067\u202Ba\u2069b\u200F"_s + pdi);
+        QCOMPARE(isolateField(QString()), fsi + pdi);
+    }
+
+    void addressesAndMessagesForDisplay()
+    {
+        for (const auto &[address, masked, shortForm] : std::initializer_list<std::tuple<QString, QString, QString>>{
+                 {u"https://repo.example.com/"_s, u"https://repo.example.com/"_s, u"repo.example.com/"_s},
+                 {u"http://me:s3cret@host:81/a@b/"_s, u"http://me:***@host:81/a@b/"_s, u"http://me:***@host:81/a@b/"_s},
+                 {u"HTTPS://me@host:81/"_s, u"HTTPS://me@host:81/"_s, u"me@host:81/"_s}, // a user without a password stays
+                 {u"https://a:b:c@host?x@y"_s, u"https://a:***@host?x@y"_s, u"a:***@host?x@y"_s},
+                 {u"https://@"_s, u"https://@"_s, u"@"_s}, {QString(), QString(), QString()}}) {
+            QCOMPARE(maskedAddress(address), masked);
+            QCOMPARE(shortAddress(address), shortForm);
+        }
+        const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+        QCOMPARE(isolateMessage(u"فشل في جلب البيانات: https://u:p@h/\nفشل في جلب الحزم من السورس: 1.0 عربي\nتم"_s),
+                 u"فشل في جلب البيانات: "_s + fsi + u"https://u:***@h/"_s + pdi + u"\nفشل في جلب الحزم من السورس: "_s
+                     + fsi + u"1.0 عربي"_s + pdi + u"\nتم"_s);
+        // Without an Arabic label, the left-to-right runs alone.
+        for (const QString &line : {u"Sileo غير مثبت"_s, u"Sileo: غير مثبت"_s})
+            QCOMPARE(isolateMessage(line), isolateLeftToRightRuns(line));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPackageTexts)
+QTEST_MAIN(TestPackageTexts)
 #include "tst_packagetexts.moc"
